@@ -2,6 +2,8 @@
 #include "BackupNames.h"
 #include "BackupRestore.h"
 #include "Connection.h"
+#include "PgDumpBackup.h"
+#include "ProcessRunner.h"
 #include "ProgramSettings.h"
 #include "SqliteBackup.h"
 #include "SqliteHandle.h"
@@ -18,6 +20,60 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers for the server's tools: pg_dump writes its --file (or fails), pg_restore --list reads
+// it back (or fails); every call is recorded.
+class ToolScript final : public ProcessRunner
+{
+public:
+    bool installed = true;
+    int dumpExit = 0;
+    int listExit = 0;
+    QStringList calls;
+    QStringList environments;
+
+    ToolScript()
+    {
+        ProcessRunner::setHandler(this);
+    }
+    ~ToolScript() override
+    {
+        ProcessRunner::setHandler(nullptr);
+    }
+    ToolScript(const ToolScript&) = delete;
+    ToolScript& operator=(const ToolScript&) = delete;
+
+    QString find(const QString& tool) override
+    {
+        return installed ? u"/opt/pg/bin/"_s + tool : QString();
+    }
+    Outcome run(const QString& program, const QStringList& arguments, const QStringList& environment, int) override
+    {
+        calls.append(QFileInfo(program).fileName() + u' ' + arguments.join(u' '));
+        environments.append(environment.join(u' '));
+        Outcome outcome;
+        outcome.ran = true;
+        if (program.endsWith(u"pg_dump"_s)) {
+            outcome.exitCode = dumpExit;
+            if (dumpExit == 0) {
+                QFile file(arguments.filter(u"--file="_s).value(0).mid(7));
+                file.open(QIODevice::WriteOnly);
+                file.write("PGDMP");
+            } else {
+                outcome.errors = u"connection to server failed"_s;
+            }
+        } else {
+            outcome.exitCode = listExit;
+            outcome.output = listExit == 0 ? u"; Archive created at 2026-12-10\n"_s : QString();
+            outcome.errors = listExit == 0 ? QString() : u"input file does not appear to be a valid archive"_s;
+        }
+        return outcome;
+    }
+};
+
+} // namespace
 
 // Copies of a database in use, the automatic backups' schedule and failures, and restoring a
 // copy in the database's place.
@@ -37,6 +93,8 @@ private Q_SLOTS:
     void failureToldOnceAndWorkGoesOn();
     void thinsTheFolder();
     void finishTakesTheLastCopy();
+    void serverDatabaseIsDumped_data();
+    void serverDatabaseIsDumped();
 
     void restorePutsBackupInPlace();
     void restoreWithoutDatabase();
@@ -296,6 +354,58 @@ void tst_Backup::finishTakesTheLastCopy()
     QCOMPARE(count(copy, u"SELECT count(*) FROM hastasicil"_s), 6);
     // Once finished, the daily check takes no more copies.
     QVERIFY(!backup.running());
+}
+
+void tst_Backup::serverDatabaseIsDumped_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<int>("dumpExit");
+    QTest::addColumn<int>("listExit");
+    QTest::addColumn<QString>("error"); // empty: the copy is there
+
+    QTest::newRow("dumped and checked") << true << 0 << 0 << QString();
+    QTest::newRow("tools not installed") << false << 0 << 0 << u"PostgreSQL araçları"_s;
+    QTest::newRow("server unreachable") << true << 1 << 0 << u"pg_dump yedeği alamadı: connection to server"_s;
+    QTest::newRow("archive does not read back") << true << 0 << 1 << u"Yedek denetlenirken hata bulundu: input"_s;
+}
+
+void tst_Backup::serverDatabaseIsDumped()
+{
+    QFETCH(bool, installed);
+    QFETCH(int, dumpExit);
+    QFETCH(int, listExit);
+    QFETCH(QString, error);
+
+    ToolScript tools;
+    tools.installed = installed;
+    tools.dumpExit = dumpExit;
+    tools.listExit = listExit;
+    QStringList told;
+    AutoBackup backup(u"postgresql://hekim:gizli@sunucu:5432/klinik"_s);
+    backup.now = [] { return QDateTime(QDate(2026, 12, 10), QTime(19, 0)); };
+    backup.onFailure = [&](const QString& text) { told.append(text); };
+    QVERIFY(backup.backUpIfDue());
+    backup.wait();
+
+    const QString dump = path(u"Data/Yedek/Pediakay-2026-12-10_1900.dump"_s);
+    QCOMPARE(QFileInfo::exists(dump), error.isEmpty());
+    QCOMPARE(QDir(path(u"Data/Yedek"_s)).entryList(QDir::Files),
+        error.isEmpty() ? QStringList { u"Pediakay-2026-12-10_1900.dump"_s } : QStringList());
+    QCOMPARE(told.size(), error.isEmpty() ? 0 : 1);
+    if (!error.isEmpty())
+        QVERIFY2(told.first().contains(error), qPrintable(told.first()));
+    if (installed) {
+        // The password goes in the environment, not on the command line.
+        QCOMPARE(tools.calls.first(),
+            u"pg_dump --format=custom --file=%1.yarim --dbname=postgresql://hekim@sunucu:5432/klinik"_s.arg(dump));
+        QCOMPARE(tools.environments.first(), u"PGPASSWORD=gizli"_s);
+        QCOMPARE(tools.calls.size(), dumpExit == 0 ? 2 : 1);
+    }
+    // Nothing is restored into a server from here.
+    const BackupRestore::Result restored
+        = BackupRestore::restore(dump, u"postgresql://hekim@sunucu:5432/klinik"_s, QDateTime::currentDateTime());
+    QVERIFY(!restored.ok);
+    QVERIFY2(restored.text.contains(u"pg_restore"_s), qPrintable(restored.text));
 }
 
 void tst_Backup::restorePutsBackupInPlace()
